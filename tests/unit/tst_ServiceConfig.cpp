@@ -1,4 +1,5 @@
 #include "api/ServiceConfig.h"
+#include "support/PlainRights.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -54,10 +55,14 @@ private slots:
     void load_withoutFilesIsBuiltInAndSilent();
     void load_serviceJsonBesideProgram();
     void load_environmentFileGoesFirst();
-    void load_refusedFileLeavesWarningAndBuiltIn_data();
-    void load_refusedFileLeavesWarningAndBuiltIn();
+    void load_refusedFileLeavesWarningAndNoService_data();
+    void load_refusedFileLeavesWarningAndNoService();
     void load_refusedEnvironmentFileDoesNotFallBackToServiceJson();
     void load_refusedServiceJsonIsNamed();
+    void load_unreadableServiceJson_data();
+    void load_unreadableServiceJson();
+    void load_linkToNothingIsNoFile();
+    void load_authFieldsForEverybodyLeaveAWarning();
     void load_warningHoldsNoSecret();
 
 private:
@@ -210,6 +215,9 @@ void TestServiceConfig::parse_refuses_data()
              "https://vox.example:99999/api/",
              "https://vox.example/api/?key=1",
              "https://vox.example/api/#part",
+             "https://user@vox.example/api/",
+             "https://user:password@vox.example/api/",
+             "http://user@localhost/api/",
              "https://vox.example/a b/",
              "https://vox.example/%zz/",
          }) {
@@ -261,7 +269,7 @@ void TestServiceConfig::load_environmentFileGoesFirst()
     QCOMPARE(config.storeUrl, builtInServiceConfig().storeUrl);
 }
 
-void TestServiceConfig::load_refusedFileLeavesWarningAndBuiltIn_data()
+void TestServiceConfig::load_refusedFileLeavesWarningAndNoService_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("reason");
@@ -275,7 +283,7 @@ void TestServiceConfig::load_refusedFileLeavesWarningAndBuiltIn_data()
     QTest::newRow("empty") << QByteArray() << u"."_s;
 }
 
-void TestServiceConfig::load_refusedFileLeavesWarningAndBuiltIn()
+void TestServiceConfig::load_refusedFileLeavesWarningAndNoService()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, reason);
@@ -284,8 +292,12 @@ void TestServiceConfig::load_refusedFileLeavesWarningAndBuiltIn()
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QRegularExpression::escape(path) + u".*"_s + reason));
     const ServiceConfig config = loadServiceConfig(path, m_dir->path());
-    QCOMPARE(config.apiBase, builtInServiceConfig().apiBase);
-    QCOMPARE(config.storeUrl, builtInServiceConfig().storeUrl);
+    QVERIFY2(config.refusal.contains(path) && config.refusal.contains(QRegularExpression(reason)),
+             qPrintable(config.refusal));
+    QCOMPARE(config.apiBase, QString());
+    QCOMPARE(config.authFields, QVariantMap());
+    QCOMPARE(config.storeUrl, QString());
+    QCOMPARE(config.placeholderEmail, QString());
 }
 
 void TestServiceConfig::load_refusedEnvironmentFileDoesNotFallBackToServiceJson()
@@ -294,7 +306,9 @@ void TestServiceConfig::load_refusedEnvironmentFileDoesNotFallBackToServiceJson(
     for (const QString &name : {u"missing.json"_s, u"."_s}) {
         const QString path = inDir(name);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(path) + u".*\\w"_s));
-        QCOMPARE(loadServiceConfig(path, m_dir->path()).apiBase, builtInServiceConfig().apiBase);
+        const ServiceConfig config = loadServiceConfig(path, m_dir->path());
+        QCOMPARE(config.apiBase, QString());
+        QVERIFY(!config.refusal.isEmpty());
     }
 }
 
@@ -304,7 +318,66 @@ void TestServiceConfig::load_refusedServiceJsonIsNamed()
     QVERIFY(makeFile(path, "{\"unexpected\":1}"));
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QRegularExpression::escape(path) + u".*unexpected"_s));
+    QCOMPARE(loadServiceConfig({}, m_dir->path()).apiBase, QString());
+}
+
+// What may be there and cannot be read may name another service.
+void TestServiceConfig::load_unreadableServiceJson_data()
+{
+    QTest::addColumn<QFile::Permissions>("file");
+    QTest::addColumn<QFile::Permissions>("folder");
+
+    constexpr auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QTest::newRow("file") << QFile::Permissions(QFile::WriteOwner) << QFile::Permissions(all);
+    QTest::newRow("folder") << QFile::Permissions(all) << QFile::Permissions(QFile::ReadOwner);
+}
+
+void TestServiceConfig::load_unreadableServiceJson()
+{
+    QFETCH(QFile::Permissions, file);
+    QFETCH(QFile::Permissions, folder);
+    const QString path = inDir(u"service.json"_s);
+    QVERIFY(makeFile(path, withApiBase("https://beside.example/api/")));
+    QVERIFY(QFile::setPermissions(path, file));
+    QVERIFY(QFile::setPermissions(m_dir->path(), folder));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Permission denied"_s));
+    ServiceConfig config;
+    {
+        const PlainRights rights;
+        config = loadServiceConfig({}, m_dir->path());
+    }
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(config.apiBase, QString());
+    QVERIFY2(config.refusal.contains(u"Permission denied"_s), qPrintable(config.refusal));
+}
+
+// The package's link to a file that nobody has written.
+void TestServiceConfig::load_linkToNothingIsNoFile()
+{
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
+    QVERIFY(QFile::link(inDir(u"nothing"_s), inDir(u"service.json"_s)));
     QCOMPARE(loadServiceConfig({}, m_dir->path()).apiBase, builtInServiceConfig().apiBase);
+}
+
+void TestServiceConfig::load_authFieldsForEverybodyLeaveAWarning()
+{
+    const QString path = inDir(u"service.json"_s);
+    QVERIFY(makeFile(path, R"({"authFields":{"token":"TOPSECRET"}})"));
+    constexpr auto own = QFile::ReadOwner | QFile::WriteOwner;
+    QVERIFY(QFile::setPermissions(path, own | QFile::ReadOther));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QRegularExpression::escape(path) + u".*everybody"_s));
+    ServiceConfig config = loadServiceConfig({}, m_dir->path());
+    QCOMPARE(config.authFields, QVariantMap({{u"token"_s, u"TOPSECRET"_s}}));
+    QCOMPARE(config.refusal, QString());
+    QVERIFY(config.warning.contains(path) && !config.warning.contains(u"TOPSECRET"_s));
+
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
+    QVERIFY(QFile::setPermissions(path, own | QFile::ReadGroup));
+    QCOMPARE(loadServiceConfig({}, m_dir->path()).warning, QString());
+    QVERIFY(makeFile(path, withApiBase("https://beside.example/api/")));
+    QVERIFY(QFile::setPermissions(path, own | QFile::ReadOther));
+    QCOMPARE(loadServiceConfig({}, m_dir->path()).warning, QString());
 }
 
 void TestServiceConfig::load_warningHoldsNoSecret()
