@@ -216,6 +216,7 @@ void TestServiceConfig::parse_refuses_data()
              "https://vox.example/api/?key=1",
              "https://vox.example/api/#part",
              "https://user@vox.example/api/",
+             "https://@vox.example/api/",
              "https://user:password@vox.example/api/",
              "http://user@localhost/api/",
              "https://vox.example/a b/",
